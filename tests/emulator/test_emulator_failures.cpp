@@ -4,13 +4,17 @@
 // saves.
 
 #include "emulator_harness.h"
+#include "tests/file_contents.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,50 +23,22 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(content) == content.size();
-}
-
 // Runs `work` on a thread of its own with a stack of `bytes`.
-void RunOnStack(std::size_t bytes, void (*work)(void*), void* argument) {
-    struct Call {
-        void (*work)(void*);
-        void* argument;
-    } call{work, argument};
+void RunOnStack(std::size_t bytes, std::function<void()> work) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, bytes);
     pthread_t thread;
     const int made = pthread_create(
         &thread, &attributes,
-        [](void* c) -> void* {
-            const auto* started = static_cast<Call*>(c);
-            started->work(started->argument);
+        [](void* w) -> void* {
+            (*static_cast<std::function<void()>*>(w))();
             return nullptr;
         },
-        &call);
+        &work);
     pthread_attr_destroy(&attributes);
     QCOMPARE(made, 0);
     pthread_join(thread, nullptr);
-}
-
-// The sales the log lists ("CF-e-SAT emitido: CFe<key>"), by document number.
-QList<int> LoggedSaleNumbers(const QString& logPath) {
-    QList<int> numbers;
-    for (const QByteArray& line : ReadAll(logPath).split('\n')) {
-        const qsizetype at = line.indexOf("CF-e-SAT emitido: CFe");
-        if (at >= 0) {
-            numbers.append(line.mid(at + 21 + 31, 6).toInt());
-        }
-    }
-    return numbers;
 }
 
 } // namespace
@@ -105,42 +81,28 @@ void TestEmulatorFailures::deepNestingOnASmallStack() {
     nested.reserve(kLevels * 7);
     nested += QByteArray("<a>").repeated(kLevels);
     nested += QByteArray("</a>").repeated(kLevels);
+    const QByteArray key = sold.Field(9);
+    const int session = folder.NextSession();
     QByteArray document;
+    std::function<const char*()> call;
     if (function == "EnviarDadosVenda") {
         document = SaleDocument().replace("</pgto>", "</pgto><infAdic>" + nested + "</infAdic>");
+        call = [&] { return sat.EnviarDadosVenda(session, kKitCode, document); };
     } else if (function == "CancelarUltimaVenda") {
-        document = CancellationDocument(sold.Field(9).mid(3))
+        document = CancellationDocument(key.mid(3))
                        .replace("<total/>", "<total/><infAdic>" + nested + "</infAdic>");
+        call = [&] { return sat.CancelarUltimaVenda(session, kKitCode, key, document); };
     } else {
         document = NetworkDocument().replace("</config>", nested + "</config>");
+        call = [&] { return sat.ConfigurarInterfaceDeRede(session, kKitCode, document); };
     }
-    struct Call {
-        SatLibrary* sat;
-        QByteArray function, document, key;
-        int session;
-        SatAnswer answer;
-    } call{&sat, function, document, sold.Field(9), folder.NextSession(), {}};
     // A quarter of a megabyte: the stack a recursion per level would need
     // is many times that.
-    RunOnStack(
-        256 * 1024,
-        [](void* c) {
-            auto* onStack = static_cast<Call*>(c);
-            if (onStack->function == "EnviarDadosVenda") {
-                onStack->answer = Take(
-                    onStack->sat->EnviarDadosVenda(onStack->session, kKitCode, onStack->document));
-            } else if (onStack->function == "CancelarUltimaVenda") {
-                onStack->answer = Take(onStack->sat->CancelarUltimaVenda(
-                    onStack->session, kKitCode, onStack->key, onStack->document));
-            } else {
-                onStack->answer = Take(onStack->sat->ConfigurarInterfaceDeRede(
-                    onStack->session, kKitCode, onStack->document));
-            }
-        },
-        &call);
-    QCOMPARE(call.answer.Code(), code);
+    SatAnswer answer;
+    RunOnStack(256 * 1024, [&] { answer = Take(call()); });
+    QCOMPARE(answer.Code(), code);
     if (code != "12002") {
-        QCOMPARE(call.answer.Field(3), QByteArray("1999"));
+        QCOMPARE(answer.Field(3), QByteArray("1999"));
     }
 }
 
@@ -192,12 +154,12 @@ void TestEmulatorFailures::openSslFailureKeepsTheState() {
                  QByteArray("06000"));
     }
     // A key OpenSSL cannot read, in a file that is otherwise sound.
-    const QByteArray good = ReadAll(folder.StatePath());
+    const QByteArray good = ReadFile(folder.StatePath());
     const qsizetype begin = good.indexOf("-----BEGIN PRIVATE KEY-----\\n");
     QVERIFY(begin > 0);
     QByteArray broken = good;
     broken.replace(begin + 29, 40, QByteArray(40, 'A'));
-    QVERIFY(WriteAll(folder.StatePath(), broken));
+    QVERIFY(WriteFile(folder.StatePath(), broken));
     {
         SatLibrary sat;
         const SatAnswer failed =
@@ -205,13 +167,13 @@ void TestEmulatorFailures::openSslFailureKeepsTheState() {
         QCOMPARE(failed.Code(), QByteArray("06099"));
         QCOMPARE(Take(sat.ConsultarSAT(folder.NextSession())).Code(), QByteArray("08099"));
     }
-    QCOMPARE(ReadAll(folder.StatePath()), broken); // kept as it was
+    QCOMPARE(ReadFile(folder.StatePath()), broken); // kept as it was
     QVERIFY(!QFile::exists(folder.StatePath() + QStringLiteral(".damaged")));
-    const QByteArray log = ReadAll(folder.LogPath());
+    const QByteArray log = ReadFile(folder.LogPath());
     QVERIFY2(log.contains("|SAT|ERRO|falha do OpenSSL em leitura da chave do equipamento: "),
              log.right(300).constData());
     // The key back: the device goes on where it was, with its second sale.
-    QVERIFY(WriteAll(folder.StatePath(), good));
+    QVERIFY(WriteFile(folder.StatePath(), good));
     SatLibrary sat;
     const SatAnswer sold =
         Take(sat.EnviarDadosVenda(folder.NextSession(), kKitCode, SaleDocument()));
@@ -246,35 +208,35 @@ void TestEmulatorFailures::symbolicLinksAreRefused() {
         return;
     }
     const QString victim = folder.Path(QStringLiteral("victim.txt"));
-    QVERIFY(WriteAll(victim, "untouched\n"));
+    QVERIFY(WriteFile(victim, "untouched\n"));
     if (QFile::exists(planted)) {
         // The state file itself: its content moves to the link's target.
-        QVERIFY(WriteAll(victim, ReadAll(planted)));
+        QVERIFY(WriteFile(victim, ReadFile(planted)));
         QVERIFY(QFile::remove(planted));
     }
     QVERIFY(QFile::link(victim, planted));
-    const QByteArray before = ReadAll(victim);
+    const QByteArray before = ReadFile(victim);
     SatLibrary sat;
     const SatAnswer answer =
         Take(sat.EnviarDadosVenda(folder.NextSession(), kKitCode, SaleDocument()));
     QCOMPARE(answer.Code(), code);
-    QCOMPARE(ReadAll(victim), before); // nothing written through the link
+    QCOMPARE(ReadFile(victim), before); // nothing written through the link
     QVERIFY(QFileInfo(planted).isSymLink());
 }
 
 void TestEmulatorFailures::counterAtItsLimit() {
     DeviceFolder folder;
     UseDeveloperKit();
-    QByteArray state = ReadAll(folder.StatePath());
+    QByteArray state = ReadFile(folder.StatePath());
     QVERIFY(state.contains("\nwrong_code_attempts=0\n"));
     state.replace("\nwrong_code_attempts=0\n", "\nwrong_code_attempts=1000000\n");
-    QVERIFY(WriteAll(folder.StatePath(), state));
+    QVERIFY(WriteFile(folder.StatePath(), state));
     SatLibrary sat;
     QCOMPARE(Take(sat.EnviarDadosVenda(folder.NextSession(), "errado", SaleDocument())).Code(),
              QByteArray("06001"));
     // Still a file its reader takes: the device keeps its number and its lock.
-    QVERIFY(ReadAll(folder.StatePath()).contains("\nwrong_code_attempts=1000000\n"));
-    QVERIFY(ReadAll(folder.StatePath()).contains("\ncode_locked=1\n"));
+    QVERIFY(ReadFile(folder.StatePath()).contains("\nwrong_code_attempts=1000000\n"));
+    QVERIFY(ReadFile(folder.StatePath()).contains("\ncode_locked=1\n"));
     QVERIFY(!QFile::exists(folder.StatePath() + QStringLiteral(".damaged")));
     QCOMPARE(Take(sat.EnviarDadosVenda(folder.NextSession(), kKitCode, SaleDocument())).Code(),
              QByteArray("06009"));
@@ -296,13 +258,13 @@ void TestEmulatorFailures::lockFile() {
     // is busy, not unlocked.
     QVERIFY(QFile::remove(lock));
     QVERIFY(QDir().mkdir(lock));
-    const QByteArray state = ReadAll(folder.StatePath());
+    const QByteArray state = ReadFile(folder.StatePath());
     SatLibrary sat;
     const SatAnswer busy =
         Take(sat.EnviarDadosVenda(folder.NextSession(), kKitCode, SaleDocument()));
     QCOMPARE(busy.Code(), QByteArray("06098"));
     QCOMPARE(busy.Text(4), QStringLiteral("SAT em processamento. Tente novamente."));
-    QCOMPARE(ReadAll(folder.StatePath()), state);
+    QCOMPARE(ReadFile(folder.StatePath()), state);
 }
 
 void TestEmulatorFailures::killedWhileSaving() {
@@ -314,7 +276,13 @@ void TestEmulatorFailures::killedWhileSaving() {
     DeviceFolder folder;
     UseDeveloperKit();
     SatLibrary sat;
+    QElapsedTimer firstSale;
+    firstSale.start();
     QCOMPARE(Take(sat.EnviarDadosVenda(1, kKitCode, SaleDocument())).Code(), QByteArray("06000"));
+    // The kills spread over at least three sales' time as this machine takes
+    // them now (a sanitizer or a loaded machine makes a sale slower), so
+    // that the children do sell before most kills.
+    const int spreadMs = static_cast<int>(std::max<qint64>(150, 3 * firstSale.elapsed()));
     int session = 10;
     for (int run = 0; run < runs; ++run) {
         session += 50;
@@ -326,7 +294,7 @@ void TestEmulatorFailures::killedWhileSaving() {
             }
             _exit(0);
         }
-        QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(5, 150)));
+        QTest::qWait(QRandomGenerator::global()->bounded(5, spreadMs));
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);
